@@ -112,6 +112,9 @@ constexpr std::size_t ChunkWidth(std::size_t start) {
 // Below this many items a range is sorted on its held bytes at once: a
 // byte at a time costs a pass over 256 buckets.
 constexpr std::size_t kRadixLimit = 256;
+// Runs of up to this many items tied on their held bytes are sorted by
+// comparing their lines.
+constexpr std::size_t kFewItems = 8;
 constexpr std::size_t kPrefetchDistance = 32;
 // A range of up to this many items is distributed through a buffer rather
 // than in place; the buffer stays within the caches.
@@ -120,19 +123,23 @@ constexpr std::size_t kScatterItems = std::size_t{1} << 16;
 template <bool kFold>
 class RadixSorter {
  public:
+  // The items hold their lines' bytes from |skip| on (see SetItem): depth
+  // 0 is the line's byte |skip|.
   RadixSorter(const char* text, const char* text_end,
               std::atomic<bool>& ties_differ, bool parallel,
-              bool held_whole = false)
+              bool held_whole = false, std::size_t skip = 0)
       : text_(text),
         text_end_(text_end),
         ties_differ_(ties_differ),
         parallel_(parallel),
-        held_whole_(held_whole) {}
+        held_whole_(held_whole),
+        skip_(skip) {}
 
   // Sort for a range whose lines agree on their first |depth| bytes, the
-  // key still holding the chunk before when |depth| starts a new one.
+  // key still holding the chunk before when |depth| starts a new one. At
+  // depth 0 the keys hold the first chunk as the items were filled.
   void SortFrom(RadixItem* a, std::size_t n, std::size_t depth) {
-    if (depth == ChunkStart(depth)) NextChunk(a, n, depth);
+    if (depth > 0 && depth == ChunkStart(depth)) NextChunk(a, n, depth);
     Sort(a, n, depth);
   }
 
@@ -182,7 +189,7 @@ class RadixSorter {
       return;
     }
     RadixSorter helper_sorter(text_, text_end_, ties_differ_, false,
-                              held_whole_);
+                              held_whole_, skip_);
     HelperThread helper([&] { take(helper_sorter); });
     take(*this);
   }
@@ -271,13 +278,13 @@ class RadixSorter {
     }
     bool more;
     for (std::size_t i = 0; i < std::min(n, kPrefetchDistance); ++i) {
-      Prefetch(RadixLine(text_, a[i]) + depth);
+      Prefetch(At(a[i], depth));
     }
     for (std::size_t i = 0; i < n; ++i) {
       if (i + kPrefetchDistance < n) {
-        Prefetch(RadixLine(text_, a[i + kPrefetchDistance]) + depth);
+        Prefetch(At(a[i + kPrefetchDistance], depth));
       }
-      a[i].key = ChunkAt(RadixLine(text_, a[i]) + depth, &more);
+      a[i].key = ChunkAt(At(a[i], depth), &more);
     }
   }
 
@@ -388,11 +395,63 @@ class RadixSorter {
       }
       for (std::size_t r = 0; r < runs; ++r) {
         if (r == largest) continue;
-        Sort(a + tied[run_start[r]], run_start[r + 1] - run_start[r], next);
+        SortTied(a + tied[run_start[r]], run_start[r + 1] - run_start[r], next);
       }
       a += tied[run_start[largest]];
       n = run_start[largest + 1] - run_start[largest];
       depth = next;
+      if (n <= kFewItems && depth >= kThirdChunk) {
+        SortFew(a, n, depth);
+        return;
+      }
+    }
+  }
+
+  // Sort for a run of items tied up to |depth|, a chunk's start, whose keys
+  // hold that chunk.
+  void SortTied(RadixItem* a, std::size_t n, std::size_t depth) {
+    if (n <= kFewItems && depth >= kThirdChunk) {
+      SortFew(a, n, depth);
+    } else {
+      Sort(a, n, depth);
+    }
+  }
+
+  // Sorts a few items tied up to |depth|, where the chunk starts that their
+  // keys hold, by comparing their lines to the end. Repeated lines, which
+  // agree to the end, take a pass over their bytes rather than a round of
+  // sorting per chunk.
+  void SortFew(RadixItem* a, std::size_t n, std::size_t depth) {
+    for (std::size_t i = 1; i < n; ++i) {
+      const RadixItem item = a[i];
+      std::size_t j = i;
+      for (; j > 0 && CompareItems(item, a[j - 1], depth) < 0; --j) {
+        a[j] = a[j - 1];
+      }
+      a[j] = item;
+    }
+    if constexpr (kFold) {
+      for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && CompareItems(a[i], a[j], depth) == 0) ++j;
+        CheckEqualRun(a + i, j - i);
+        i = j;
+      }
+    }
+  }
+
+  // Compares the lines of |x| and |y| from |depth| on, as SortFew has them.
+  int CompareItems(const RadixItem& x, const RadixItem& y,
+                   std::size_t depth) const {
+    std::uint64_t p = x.key;
+    std::uint64_t q = y.key;
+    bool more;
+    for (;;) {
+      if (p != q) return p < q ? -1 : 1;
+      if ((p & 0xFF) == 0) return 0;  // both ended within this chunk
+      depth += 8;
+      p = ChunkAt(At(x, depth), &more);
+      q = ChunkAt(At(y, depth), &more);
     }
   }
 
@@ -408,15 +467,20 @@ class RadixSorter {
     }
     bool more;
     for (std::size_t k = 0; k < std::min(count, kPrefetchDistance); ++k) {
-      Prefetch(RadixLine(text_, a[index[k]]) + depth);
+      Prefetch(At(a[index[k]], depth));
     }
     for (std::size_t k = 0; k < count; ++k) {
       if (k + kPrefetchDistance < count) {
-        Prefetch(RadixLine(text_, a[index[k + kPrefetchDistance]]) + depth);
+        Prefetch(At(a[index[k + kPrefetchDistance]], depth));
       }
       RadixItem& item = a[index[k]];
-      item.key = ChunkAt(RadixLine(text_, item) + depth, &more);
+      item.key = ChunkAt(At(item, depth), &more);
     }
+  }
+
+  // Where the bytes of |item|'s line from |depth| on start in the text.
+  const char* At(const RadixItem& item, std::size_t depth) const {
+    return RadixLine(text_, item) + skip_ + depth;
   }
 
   // Eight bytes of a line from |from| on.
@@ -432,6 +496,7 @@ class RadixSorter {
   std::atomic<bool>& ties_differ_;
   bool parallel_;
   bool held_whole_;
+  std::size_t skip_;
   std::unique_ptr<RadixItem[]> scatter_;  ///< for Scatter, once needed
 };
 
@@ -445,13 +510,17 @@ bool SortAll(const char* text, RadixItem* items, std::size_t count,
   return !ties_differ.load();
 }
 
+// The item of the line at |line|, holding its bytes from |skip| on: the
+// table's bucket stands for the bytes before. A shorter line holds none.
 template <bool kFold>
 void SetItem(RadixItem& item, const char* text, const char* line,
-             bool held_whole = false) {
+             bool held_whole = false, std::size_t skip = 0) {
   bool more;
-  item.key = BytesOf<kFold>(line, 8, &more);
+  const char* from = line;
+  for (std::size_t k = 0; k < skip && !EndsAt(from, 0); ++k) ++from;
+  item.key = BytesOf<kFold>(from, 8, &more);
   const std::uint64_t rest =
-      more ? BytesOf<kFold>(line + 8, kRestBytes, &more) : 0;
+      more ? BytesOf<kFold>(from + 8, kRestBytes, &more) : 0;
   // A line held whole needs no offset; its low bits stay 0 (HeldLine).
   item.rest =
       held_whole ? rest : rest | static_cast<std::uint64_t>(line - text);
@@ -462,25 +531,28 @@ void SetItem(RadixItem& item, const char* text, const char* line,
 // enough.
 template <bool kFold>
 void SetItemOfLength(RadixItem& item, const char* text, const char* line,
-                     std::size_t length, const char* text_end,
-                     bool held_whole) {
-  if (std::endian::native != std::endian::little || text_end - line < 12) {
-    SetItem<kFold>(item, text, line, held_whole);
+                     std::size_t length, const char* text_end, bool held_whole,
+                     std::size_t skip) {
+  const std::size_t skipped = std::min(skip, length);
+  const char* const from = line + skipped;
+  length -= skipped;
+  if (std::endian::native != std::endian::little || text_end - from < 12) {
+    SetItem<kFold>(item, text, line, held_whole, skip);
     return;
   }
-  auto first = [](const char* from, std::size_t bytes) {
+  auto first = [](const char* at, std::size_t bytes) {
     std::uint64_t raw;
-    std::memcpy(&raw, from, 8);
+    std::memcpy(&raw, at, 8);
     std::uint64_t word = __builtin_bswap64(raw);
     if (bytes == 0) return std::uint64_t{0};
     if (bytes < 8) word &= ~std::uint64_t{0} << (8 * (8 - bytes));
     return kFold ? FoldCaseInWord(word) : word;
   };
-  item.key = first(line, std::min<std::size_t>(length, 8));
+  item.key = first(from, std::min<std::size_t>(length, 8));
   std::uint64_t rest = 0;
   if (length > 8) {
     std::uint32_t raw;
-    std::memcpy(&raw, line + 8, 4);
+    std::memcpy(&raw, from + 8, 4);
     rest = std::uint64_t{__builtin_bswap32(raw)} << kRestShift;
     const std::size_t bytes = std::min<std::size_t>(length - 8, kRestBytes);
     rest &= ~std::uint64_t{0} << (8 * (8 - bytes));
@@ -489,6 +561,10 @@ void SetItemOfLength(RadixItem& item, const char* text, const char* line,
   item.rest =
       held_whole ? rest : rest | static_cast<std::uint64_t>(line - text);
 }
+
+// How many of a line's first bytes its item leaves to its bucket. An item
+// that holds its line whole starts at the line's start (see HeldLine).
+constexpr std::size_t TableSkip(bool held_whole) { return held_whole ? 0 : 1; }
 
 // The first byte of a line as the table places it; 0 for an empty line.
 template <bool kFold>
@@ -548,7 +624,7 @@ bool FillLines(const char* text, const char* from, const char* to,
     const char* content = end > line && end[-1] == '\r' ? end - 1 : end;
     SetItemOfLength<kFold>(items[next[b]++], text, line,
                            static_cast<std::size_t>(content - line), text_end,
-                           held_whole);
+                           held_whole, TableSkip(held_whole));
     *bytes += static_cast<std::uint64_t>(content - line) + 2;
   });
   return fits;
@@ -639,7 +715,11 @@ bool SortTable(const char* text, RadixTable& table, bool parallel) {
   RadixItem* const items = table.items;
   const bool held = table.held_whole;
   const char* const end = text + table.text_bytes;
-  RadixSorter<kFold> sorter(text, end, ties_differ, false, held);
+  const std::size_t skip = TableSkip(held);
+  // The buckets placed the lines by their first byte; the items hold the
+  // bytes after it unless they start at the line's start.
+  const std::size_t depth = 1 - skip;
+  RadixSorter<kFold> sorter(text, end, ties_differ, false, held, skip);
   sorter.CheckEqualRun(items, first[1] - first[0]);
   // The buckets on two threads (SortBuckets). A bucket that holds most
   // lines shares its own work with a third.
@@ -654,12 +734,12 @@ bool SortTable(const char* text, RadixTable& table, bool parallel) {
   parallel = parallel && HardwareThreads() > 1 && total >= kParallelCutoff;
   if (parallel && alone) {
     HelperThread helper(
-        [&] { sorter.SortBuckets(items, first, 1, false, biggest); });
-    RadixSorter<kFold> big(text, end, ties_differ, true, held);
+        [&] { sorter.SortBuckets(items, first, depth, false, biggest); });
+    RadixSorter<kFold> big(text, end, ties_differ, true, held, skip);
     big.SortFrom(items + first[biggest], first[biggest + 1] - first[biggest],
-                 1);
+                 depth);
   } else {
-    sorter.SortBuckets(items, first, 1, parallel);
+    sorter.SortBuckets(items, first, depth, parallel);
   }
   return !ties_differ.load();
 }

@@ -65,7 +65,8 @@ struct RadixTable {
   /// The text's length, up to the NUL that ends it.
   std::size_t text_bytes = 0;
   /// The items of lines whose first byte (folded; 0 for an empty line) is
-  /// b lie in [first[b], first[b + 1]).
+  /// b lie in [first[b], first[b + 1]). Unless they hold their lines whole,
+  /// they hold the bytes after that one: their bucket gives it.
   std::array<std::size_t, 257> first{};
   /// Every line is short enough for its item to hold it whole, case kept
   /// (see HeldLine): the sort never reads the text, and the text's pages

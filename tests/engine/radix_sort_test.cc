@@ -261,10 +261,11 @@ TEST(RadixSortTest, GivesTheByteOrderOfEveryLine) {
   }
 }
 
-// The line's end is looked for eight bytes at a time past the first
-// twelve: bytes that look like an end to bit tricks (1 and 11 beside a NUL
-// or a line feed), carriage returns inside the line and right before its
-// end, at every place in the eight, near the end of the text or not.
+// The line's end is looked for eight bytes at a time past the bytes the
+// items hold, the first thirteen: bytes that look like an end to bit tricks (1
+// and 11 beside a NUL or a line feed), carriage returns inside the line and
+// right before its end, at every place in the eight, near the end of the text
+// or not.
 TEST(RadixSortTest, LineEndsAmongTheBytesReadAtOnceAreFoundExactly) {
   const char kBytes[] = {'\x01', '\x0b', '\r',   'a',
                          '\x7f', '\x80', '\xff', '\t'};
@@ -274,9 +275,9 @@ TEST(RadixSortTest, LineEndsAmongTheBytesReadAtOnceAreFoundExactly) {
       std::vector<std::string> lines;
       for (std::size_t i = 0; i < n; ++i) {
         // A line that starts with 11 puts it right after a line feed.
-        const char* const kStarts[] = {"shared-twelv",
+        const char* const kStarts[] = {"shared-twelv", "shared-thirte",
                                        "shared-prefix-of-twenty", "\x0bshared"};
-        std::string line = kStarts[i % 3];
+        std::string line = kStarts[i % 4];
         const std::size_t tail = rng() % 19;
         for (std::size_t k = 0; k < tail; ++k) {
           line += kBytes[rng() % std::size(kBytes)];
@@ -293,6 +294,47 @@ TEST(RadixSortTest, LineEndsAmongTheBytesReadAtOnceAreFoundExactly) {
             << (last_ended ? "" : ", last line unended");
       }
     }
+  }
+}
+
+// A few lines tied past the bytes their items hold are compared to their
+// ends: repeats, lines one byte longer, cut anywhere after the held bytes;
+// runs of a few and of more than a few. With the case folded, a pair of
+// case twins among them is still found.
+TEST(RadixSortTest, FewLinesTiedPastTheHeldBytesAreSortedToTheirEnds) {
+  std::mt19937 rng(5);
+  for (std::size_t k : {2u, 3u, 8u, 9u, 17u}) {
+    std::vector<std::string> lines;
+    for (const char* prefix :
+         {"a-prefix-of-thirty-bytes-alike", "b-prefix-of-thirty-bytes-alike"}) {
+      const std::string whole = prefix;
+      for (std::size_t i = 0; i < k; ++i) {
+        switch (rng() % 3) {
+          case 0:
+            lines.push_back(whole);
+            break;
+          case 1:
+            lines.push_back(whole + "z");
+            break;
+          default:
+            lines.push_back(whole.substr(0, 13 + rng() % 17));
+            break;
+        }
+      }
+    }
+    std::shuffle(lines.begin(), lines.end(), rng);
+    for (const bool fold : {false, true}) {
+      const std::string text = Joined(lines, "\r\n");
+      std::vector<std::string> sorted;
+      ASSERT_TRUE(RadixSorted(text, fold, false, &sorted)) << "k " << k;
+      EXPECT_EQ(sorted, SortedBytes(SplitByTheLineSort(text), fold))
+          << "k " << k << (fold ? ", folded" : "");
+    }
+    lines.push_back("a-prefix-of-thirty-bytes-alikE");
+    lines.push_back("a-prefix-of-thirty-bytes-alike");
+    std::vector<std::string> sorted;
+    EXPECT_FALSE(RadixSorted(Joined(lines, "\n"), true, false, &sorted))
+        << "k " << k;
   }
 }
 
