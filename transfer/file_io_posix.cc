@@ -7,11 +7,16 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <random>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/file_descriptor.h"
@@ -131,11 +136,84 @@ std::uint64_t ReadWhole(int fd, char* data, std::uint64_t length) {
   return lower < half ? lower : lower + upper;
 }
 
+// Flushes a file to the disk on a thread of its own while it is still being
+// written. A flush takes about as long as the bytes it carries, and the
+// writer has to wait for the last one: the bytes flushed behind the writing
+// are off that wait. The thread starts once the file is big enough for it
+// to pay, and each flush takes all the bytes written when it starts.
+class BackgroundFlush {
+ public:
+  explicit BackgroundFlush(int fd) : fd_(fd) {}
+  BackgroundFlush(const BackgroundFlush&) = delete;
+  BackgroundFlush& operator=(const BackgroundFlush&) = delete;
+  ~BackgroundFlush() { Stop(); }
+
+  /// The file now holds |total| bytes.
+  void Written(std::uint64_t total) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
+      written_ = total;
+      if (!thread_.joinable()) {
+        if (written_ < kStep) return;
+        try {
+          thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+          stopping_ = true;  // the final flush does it all
+          return;
+        }
+      }
+    }
+    wake_.notify_one();
+  }
+
+  /// Waits for the flush under way and ends the thread. False when a flush
+  /// failed: the system reports a lost write once, and the final flush
+  /// might not see it again.
+  bool Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    return !failed_;
+  }
+
+ private:
+  // Bytes written since the last flush before another is worth its cost.
+  static constexpr std::uint64_t kStep = std::uint64_t{8} << 20;
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || written_ >= next_; });
+      if (stopping_) return;
+      next_ = written_ + kStep;
+      lock.unlock();
+      const bool flushed = ::fdatasync(fd_) == 0;
+      lock.lock();
+      if (!flushed) failed_ = true;
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint64_t written_ = 0;
+  std::uint64_t next_ = 0;  ///< the length that calls for the next flush
+  bool stopping_ = false;
+  bool failed_ = false;
+  std::thread thread_;
+};
+
 // Writes in pieces and, where the system allows, starts each piece on its way
 // to the disk at once, so that the final flush has little left to wait for.
-// |offset| is where in the file the bytes land.
+// |offset| is where in the file the bytes land; |flush|, when given, hears
+// of each piece.
 std::uint64_t WriteFully(int fd, const char* data, std::uint64_t length,
-                         std::uint64_t offset) {
+                         std::uint64_t offset,
+                         BackgroundFlush* flush = nullptr) {
   constexpr std::uint64_t kPiece = std::uint64_t{8} << 20;
   std::uint64_t done = 0;
   while (done < length) {
@@ -149,6 +227,7 @@ std::uint64_t WriteFully(int fd, const char* data, std::uint64_t length,
                       SYNC_FILE_RANGE_WRITE);
 #endif
     done += static_cast<std::uint64_t>(n);
+    if (flush) flush->Written(offset + done);
   }
   return done;
 }
@@ -264,11 +343,14 @@ struct FileWriter::State {
   std::string directory;
   mode_t mode = 0;
   bool armed = false;  ///< an interruption removes |temporary|
+  /// Flushes |temporary| behind the writing; stopped before |fd| closes.
+  std::unique_ptr<BackgroundFlush> flush;
 };
 
 FileWriter::FileWriter() = default;
 
 FileWriter::~FileWriter() {
+  if (state_ && state_->flush) state_->flush->Stop();
   if (state_ && !state_->temporary.empty()) {
     state_->fd.Close();
     ::unlink(state_->temporary.c_str());
@@ -319,6 +401,7 @@ bool FileWriter::Open(const char* path) {
     return false;
   }
   state->temporary = std::move(temporary);
+  state->flush = std::make_unique<BackgroundFlush>(state->fd.get());
   if (exists) {
     state->mode = info.st_mode & 07777;
   } else {
@@ -332,7 +415,8 @@ bool FileWriter::Open(const char* path) {
 
 std::uint64_t FileWriter::WritePiece(const char* data, std::uint64_t length,
                                      std::uint64_t offset) {
-  return WriteFully(state_->fd.get(), data, length, offset);
+  return WriteFully(state_->fd.get(), data, length, offset,
+                    state_->flush.get());
 }
 
 WriteOutcome FileWriter::Commit() {
@@ -348,7 +432,9 @@ WriteOutcome FileWriter::Commit() {
     return outcome;
   }
   // Only bytes that reached the disk count as written.
-  const bool durable = complete && ::fchmod(state.fd.get(), state.mode) == 0 &&
+  const bool flushed = state.flush->Stop();
+  const bool durable = complete && flushed &&
+                       ::fchmod(state.fd.get(), state.mode) == 0 &&
                        ::fsync(state.fd.get()) == 0 && state.fd.Close();
   const std::string temporary = std::move(state.temporary);
   state.temporary.clear();

@@ -235,6 +235,48 @@ TEST_F(WriteTextFileTest, ShortPieceReportsTheWholeLengthAndWhatLanded) {
   EXPECT_EQ(dir_.Names(), Names{"out.txt"});
 }
 
+// A result big enough to be flushed to the disk while it is still being
+// written lands whole; cut short by the size limit after some flushes, it
+// is a write error, and the target keeps its old contents. No temporary
+// stays either way.
+TEST_F(WriteTextFileTest, BigResultFlushedWhileWrittenLandsWholeOrNotAtAll) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  constexpr int kPieces = 24;
+  const std::string path = dir_ / "out.txt";
+  std::string expected_text;
+  for (int i = 0; i < kPieces; ++i) {
+    expected_text += std::string(kPiece, static_cast<char>('a' + i));
+  }
+  for (const rlim_t limit : {RLIM_INFINITY, rlim_t{20} << 20}) {
+    WriteBytes(path, "old contents\r\n");
+    const std::string report = RunInChild([&] {
+      const rlimit size_limit{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &size_limit);
+      ::signal(SIGXFSZ, SIG_IGN);
+      RecordingMessageBoxes boxes;
+      TextFileSink sink;
+      if (!sink.Open(path.c_str())) return std::string("not opened");
+      for (int i = 0; i < kPieces; ++i) {
+        const std::string piece(kPiece, static_cast<char>('a' + i));
+        sink.Append(piece.data(), piece.size());
+      }
+      std::string result = std::to_string(sink.Finish());
+      for (const std::string& box : boxes.Texts()) result += "|" + box;
+      return result;
+    });
+    if (limit == RLIM_INFINITY) {
+      EXPECT_EQ(report, "0");
+      EXPECT_TRUE(ReadBytes(path) == expected_text);
+    } else {
+      EXPECT_EQ(report,
+                "-1|Write Error!(lstrlen(lpMem)=[25165824], "
+                "writesize=[20971520])");
+      EXPECT_EQ(ReadBytes(path), "old contents\r\n");
+    }
+    EXPECT_EQ(dir_.Names(), Names{"out.txt"});
+  }
+}
+
 // /dev/stdout, /dev/stderr and /dev/fd/N lead through /proc/self/fd to a
 // pipe whose link text ("pipe:[N]") names no file: the pipe itself must
 // take the text, and nothing may be made beside the link.
